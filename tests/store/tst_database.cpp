@@ -286,6 +286,33 @@ class TestDatabase : public QObject {
         QCOMPARE(entries(m_dir->path()), entriesBefore);
     }
 
+    // The name in the settings chooses the engine: a server's address, or a file's path.
+    void openChoosesTheEngine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("shown"); // in the description
+        QTest::newRow("server not there")
+            << "postgresql:///tarvex?host=/nonexistent&user=anna" << int(ErrorNumber::CannotOpen)
+            << "postgresql:///tarvex?host=/nonexistent&user=anna";
+        QTest::newRow("password kept out")
+            << "postgres://anna:geheim@localhost:1/tarvex?connect_timeout=2"
+            << int(ErrorNumber::CannotOpen) << "postgres://anna@localhost:1/tarvex";
+        QTest::newRow("file named like a server")
+            << "postgresql.mdb" << int(ErrorNumber::FileNotFound) << "postgresql.mdb";
+    }
+    void openChoosesTheEngine() {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QFETCH(QString, shown);
+        QString description;
+        QCOMPARE(errorOf([&] { Database::open(name); }, &description), number);
+        QVERIFY2(description.contains(shown), qPrintable(description));
+        QVERIFY2(!description.contains(QLatin1String("geheim")), qPrintable(description));
+        QCOMPARE(Database::isServerAddress(name), number == ErrorNumber::CannotOpen);
+        Database::createEmpty(m_path);
+        QVERIFY(Database::open(m_path)->isFile());
+    }
+
     // A file deleted, moved away or replaced while the program runs is never written into, nor
     // made anew: every access says so.
     void fileGoneWhileOpen_data() {
@@ -352,6 +379,61 @@ class TestDatabase : public QObject {
         QFETCH(QString, sql);
         QFETCH(QString, expected);
         QCOMPARE(store::withGermanCollation(sql), expected.isEmpty() ? sql : expected);
+    }
+
+    // Statements of the windows as the database server takes them.
+    void serverStatements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected"); // empty: unchanged
+        auto row = [](const char* name, const char* sql, const char* expected = "") {
+            QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(expected);
+        };
+        row("search of the window",
+            "SELECT Nr, KNach FROM Daten WHERE (KNach LIKE 'M*' OR KNach IS NULL) AND KVor "
+            "NOT LIKE 'a?'  ORDER BY KNach DESC",
+            "SELECT Nr, KNach FROM Daten WHERE (KNach ~ '^[Mm].*$' OR KNach IS NULL) AND KVor "
+            "!~ '^[Aa].$'  ORDER BY KNach DESC NULLS LAST");
+        row("quoted names, Null first", "SELECT [KVor] FROM [Daten] ORDER BY \"kort\", Nr ASC",
+            "SELECT KVor FROM Daten ORDER BY KOrt NULLS FIRST, Nr ASC NULLS FIRST");
+        row("unknown quoted name", "SELECT [Andere Spalte] FROM Daten",
+            "SELECT \"Andere Spalte\" FROM Daten");
+        row("number as text", "SELECT Nr FROM Daten WHERE Nr LIKE '1#'",
+            "SELECT Nr FROM Daten WHERE Nr::text ~ '^1[0-9]$'");
+        row("quote in the pattern", "SELECT Nr FROM Daten WHERE KOrt LIKE '''*'",
+            "SELECT Nr FROM Daten WHERE KOrt ~ '^\\u0027.*$'");
+        row("words in a string stay", "SELECT Nr FROM Daten WHERE KNach = 'x LIKE ''y'''");
+        row("expression order stays", "SELECT Nr FROM Daten ORDER BY lower(KNach) NULLS LAST");
+    }
+    void serverStatements() {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(store::forServer(sql), expected.isEmpty() ? sql : expected);
+    }
+
+    void serverRegex_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wildcards") << "*a?#*"
+                                   << "^.*[Aa].[0-9].*$";
+        QTest::newRow("run once") << "**"
+                                  << "^.*$";
+        QTest::newRow("metacharacters") << "a.b("
+                                        << "^[Aa]\\u002e[Bb]\\u0028$";
+        QTest::newRow("unclosed bracket") << "[ab"
+                                          << "^\\u005b[Aa][Bb]$";
+        QTest::newRow("empty list") << "a[]b"
+                                    << "^[Aa][Bb]$";
+        QTest::newRow("empty negated list") << "a[!]"
+                                            << "^[Aa].$";
+        QTest::newRow("wildcards in a list") << "[*?]"
+                                             << "^[\\u002a\\u003f]$";
+        QTest::newRow("negated list") << "[!x]"
+                                      << "^[^Xx]$";
+    }
+    void serverRegex() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(store::serverRegex(pattern), expected);
     }
 
     // The first column of a snapshot, cells parted by "|"; or the error the statement gives,
